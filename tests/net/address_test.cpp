@@ -1,0 +1,152 @@
+#include "net/address.h"
+
+#include <gtest/gtest.h>
+
+namespace lumo {
+namespace {
+
+TEST(Address, SplitAddress) {
+    struct Row {
+        const char* url;
+        AddressParts expected; // Proto, User, Pass, Host, Port, Path
+    } rows[] = {
+        {"", {}},
+        {"http://user@host:8080/p/q.htm", {"http", "user", "", "host", "8080", "/p/q.htm"}},
+        {"http://user:secret@host:8080/p/q.htm",
+         {"http", "user", "secret", "host", "8080", "/p/q.htm"}},
+        {"http://host", {"http", "", "", "host", "", ""}},
+        {"HTTP://Host/A?b=/c", {"HTTP", "", "", "Host", "", "/A?b=/c"}},
+        {"http://u:p@host/x", {"http", "u", "p", "host", "", "/x"}}, // ":" before "@"
+        {"http://a:b:c@h:81/", {"http", "a", "b:c", "h", "81", "/"}},
+        {"file:///C|/dir/page.htm", {"file", "", "", "", "", "/C|/dir/page.htm"}},
+        {"res:///support.htm", {"res", "", "", "", "", "/support.htm"}},
+        {"/docs/a.htm", {"http", "", "", "", "", "/docs/a.htm"}}, // a path only
+        {"//host:99/a", {"http", "", "", "host", "99", "/a"}},
+        {"http:/abc", {"http", "", "", "", "", "/abc"}},
+        {"http:x/y", {"http", "", "", "x", "", "/y"}},
+        {"mailto:joe@example.com", {"mailto", "joe", "", "example.com", "", ""}},
+        {"host.com:80/index.htm", {"", "", "", "host.com", "80", "/index.htm"}},
+    };
+    for (const auto& row : rows) {
+        const AddressParts got = SplitAddress(row.url);
+        EXPECT_EQ(got.Proto, row.expected.Proto) << row.url;
+        EXPECT_EQ(got.User, row.expected.User) << row.url;
+        EXPECT_EQ(got.Pass, row.expected.Pass) << row.url;
+        EXPECT_EQ(got.Host, row.expected.Host) << row.url;
+        EXPECT_EQ(got.Port, row.expected.Port) << row.url;
+        EXPECT_EQ(got.Path, row.expected.Path) << row.url;
+    }
+}
+
+TEST(Address, SchemeAndDirectory) {
+    struct Row {
+        const char* url;
+        const char* scheme;
+        const char* directory;
+    } rows[] = {
+        {"HTTP://srv/a/b.htm", "http", "HTTP://srv/a/"},
+        {"http://srv", "http", "http://srv/"},
+        {"http://srv/", "http", "http://srv/"},
+        {"http://srv/cgi?x=/y/z", "http", "http://srv/"},
+        {"file:///C|/dir/page.htm", "file", "file:///C|/dir/"},
+        {"res:///support.htm", "res", "res:///"},
+        {"ab/x.htm", "", "ab/"},
+        {"a/b.htm", "", "a/b.htm/"}, // a slash at position 2 does not count
+        {"ab", "", "ab/"},
+        {"/x", "http", "/x/"}, // the slash must stand after position 2
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(SchemeOf(row.url), row.scheme) << row.url;
+        EXPECT_EQ(DirectoryOf(row.url), row.directory) << row.url;
+    }
+    EXPECT_EQ(DirectoryOf("  http://srv/a/b \r\n"), "http://srv/a/");
+}
+
+TEST(Address, ResolveRelative) {
+    struct Row {
+        const char* base;
+        const char* rel;
+        const char* expected;
+    } rows[] = {
+        {"http://h/a/b/", "../c.htm", "http://h/a/c.htm"},
+        {"http://h/a/b/", "/x.htm", "http://h/x.htm"},
+        {"http://h/a/b/", "c.htm", "http://h/a/b/c.htm"},
+        {"http://h/a/b", "c.htm", "http://h/a/b/c.htm"},
+        {"http://h", "c.htm", "http://h/c.htm"},
+        {"http://h", "/c.htm", "http://h/c.htm"},
+        {"http://h/", "../x.htm", "http://h/x.htm"}, // at the root only "../" goes
+        {"http://h/a/", "../../x.htm", "http://h/x.htm"},
+        {"http://h/a/b/", "./c/./d.htm", "http://h/a/b/c/d.htm"},
+        {"http://h/a/", "  b.htm  ", "http://h/a/b.htm"},
+        {"file:///C|/dir/", "sub/p.htm", "file:///C|/dir/sub/p.htm"},
+        {"file:///home/u/", "../v/a.htm", "file:///home/v/a.htm"},
+        {"http://h/a/b/", "../../../../x", "http://h/x"},
+        {"http://../a/", "b", "http://../a/b"}, // nothing sensible to remove
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(ResolveRelative(row.base, row.rel), row.expected) << row.base << " + " << row.rel;
+}
+
+TEST(Address, CompleteAndClassify) {
+    struct Row {
+        const char* url;
+        const char* completed;
+    } rows[] = {
+        {"srv", "http://srv/"},
+        {"  srv/a.htm ", "http://srv/a.htm"},
+        {"http://srv", "http://srv/"},
+        {"http://srv/./a/./b", "http://srv/a/b"},
+        {"res:///support.htm", "res:///support.htm"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(CompleteAddress(row.url), row.completed) << row.url;
+
+    EXPECT_TRUE(IsAbsolute("http://a/"));
+    EXPECT_TRUE(IsAbsolute("MAILTO:x@y"));
+    EXPECT_TRUE(IsAbsolute("res:///a"));
+    EXPECT_FALSE(IsAbsolute("a/b.htm"));
+    EXPECT_FALSE(IsAbsolute("/a"));
+}
+
+TEST(Address, ExtensionsSegmentsAndPositions) {
+    struct Row {
+        const char* url;
+        const char* extension;
+        const char* lastSegment;
+    } rows[] = {
+        {"pic.jpeg", "jpeg", "pic.jpeg"},
+        {"archive.backup", "", "archive.backup"}, // the dot is too far from the end
+        {"a.htm?q=1", "htm?q=1", "a.htm?q=1"},
+        {"http://h/x.tar.gz", "gz", "x.tar.gz"},
+        {"http://h/dir/", "", ""},
+        {"noslash", "", "noslash"},
+        {".htm", "htm", ".htm"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(ExtensionOf(row.url), row.extension) << row.url;
+        EXPECT_EQ(LastSegmentOf(row.url), row.lastSegment) << row.url;
+    }
+    EXPECT_EQ(ExtensionOf("a." + std::string(300, 'x')), "");
+    EXPECT_EQ(ExtensionOf("a.b?" + std::string(300, 'x')).size(), 255u);
+    EXPECT_EQ(LastPos("/", "a/b/c"), 4u);
+    EXPECT_EQ(LastPos("x", "abc"), 0u);
+    EXPECT_EQ(LastPos("", "abc"), 0u);
+}
+
+TEST(Address, PathToAddress) {
+    struct Row {
+        const char* path;
+        const char* address;
+    } rows[] = {
+        {"C:\\dir\\page.htm", "C|/dir/page.htm"}, {"/home/u/a.htm", "home/u/a.htm"},
+        {"/home/u/a b.htm", "home/u/a b.htm"},    {"rel\\x.htm", "rel/x.htm"},
+        {"http://host/a", "http://host/a"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(PathToAddress(row.path), row.address) << row.path;
+    }
+    EXPECT_EQ("file:///" + PathToAddress("/home/u/a.htm"), "file:///home/u/a.htm");
+}
+
+} // namespace
+} // namespace lumo

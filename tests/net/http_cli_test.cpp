@@ -1,0 +1,715 @@
+#include "net/http_cli.h"
+#include "net/http_response_reader.h"
+#include "platform/name_lookup.h"
+#include "platform/socket_api.h"
+#include "platform/stream.h"
+#include "tests/support/pump.h"
+#include "tests/support/scripted_server.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace lumo {
+namespace {
+
+using test::PumpFor;
+using test::PumpUntil;
+using test::ScriptedConnection;
+using test::ScriptedServer;
+
+const std::string DefaultHeaders =
+    "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r\n"
+    "User-Agent: Mozilla/3.0 (compatible)\r\n";
+
+const std::string Ok = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\nok";
+
+// Counts the ends of the client's requests.
+struct DoneLog {
+    explicit DoneLog(THttpCli& cli) {
+        cli.OnRequestDone = [this](THttpCli*, THttpRequest rq, uint16_t error) {
+            kinds.push_back(rq);
+            errors.push_back(error);
+        };
+    }
+    std::vector<THttpRequest> kinds;
+    std::vector<uint16_t> errors;
+};
+
+std::string Body(const TMemoryStream& s) {
+    return s.Bytes();
+}
+
+// --- pure pieces -----------------------------------------------------------
+
+TEST(HttpCli, Base64OfCredentials) {
+    const struct {
+        std::string in, out;
+    } rows[] = {{"", ""},
+                {"a", "YQ=="},
+                {"ab", "YWI="},
+                {"abc", "YWJj"},
+                {"user:pass", "dXNlcjpwYXNz"},
+                {"Aladdin:open sesame", "QWxhZGRpbjpvcGVuIHNlc2FtZQ=="},
+                {"\xff\xfe", "//4="}};
+    for (const auto& r : rows)
+        EXPECT_EQ(Base64Encode(r.in), r.out) << r.in;
+}
+
+TEST(HttpCli, DatesOfIfModifiedSince) {
+    const struct {
+        double date;
+        std::string text;
+    } rows[] = {{36526.0, "Sat, 01 Jan 2000 00:00:00"},
+                {36526.5, "Sat, 01 Jan 2000 12:00:00"},
+                {2.0, "Mon, 01 Jan 1900 00:00:00"},
+                {45000.75, "Wed, 15 Mar 2023 18:00:00"}};
+    for (const auto& r : rows)
+        EXPECT_EQ(HttpDate(r.date), r.text) << r.date;
+}
+
+TEST(HttpResponseReader, StatusLines) {
+    const struct {
+        std::string line;
+        bool ok;
+        int code;
+        std::string reason;
+    } rows[] = {
+        {"HTTP/1.0 200 OK", true, 200, "OK"}, {"HTTP/1.1 404 Not Found", true, 404, "Not Found"},
+        {"HTTP/1.0 204", true, 204, ""},      {"HTTP/1.0 302 ", true, 302, ""},
+        {"http/1.0 200 OK", true, 200, "OK"}, {"HTTP/1.0 abc OK", false, 0, ""},
+        {"HTTP/1.0 2000 OK", false, 0, ""},   {"HTTP/1.0 20 OK", false, 0, ""},
+        {"HTTP/x.y 200 OK", false, 0, ""},    {"HTTP/1.0", false, 0, ""},
+        {"HTTP/1.0 099 Low", false, 0, ""},
+    };
+    for (const auto& r : rows) {
+        int code = 0;
+        std::string reason;
+        EXPECT_EQ(THttpResponseReader::ParseStatusLine(r.line, code, reason), r.ok) << r.line;
+        if (r.ok) {
+            EXPECT_EQ(code, r.code) << r.line;
+            EXPECT_EQ(reason, r.reason) << r.line;
+        }
+    }
+}
+
+TEST(HttpResponseReader, BytesSplitAnywhereGiveTheSameResult) {
+    const std::string response = "HTTP/1.0 200 OK\r\nContent-Type:text/HTML\r\n"
+                                 "Content-Length: 11\r\nX-Other: y\n\r\nhello\r\nworld";
+    for (size_t split = 0; split <= response.size(); ++split) {
+        THttpResponseReader reader;
+        std::vector<std::string> lines;
+        std::string body;
+        reader.OnHeaderLine = [&](const std::string& l) { lines.push_back(l); };
+        reader.OnBody = [&](const char* d, size_t n) { body.append(d, n); };
+        reader.Feed(response.data(), split);
+        reader.Feed(response.data() + split, response.size() - split);
+        EXPECT_EQ(lines.size(), 4u) << split;
+        EXPECT_EQ(body, "hello\r\nworld") << split;
+        EXPECT_EQ(reader.ContentType(), "text/html");
+        EXPECT_EQ(reader.ContentLength(), 11);
+        EXPECT_EQ(reader.Failed(), THttpResponseReader::Failure::None);
+    }
+}
+
+// --- the request bytes -----------------------------------------------------
+
+struct RequestCase {
+    const char* name;
+    std::function<void(THttpCli&, const ScriptedServer&)> setup;
+    std::function<std::string(const ScriptedServer&)> expected;
+    THttpRequest kind;
+};
+
+TEST(HttpCli, SendsExactlyTheseRequests) {
+    static TMemoryStream postData;
+    postData.Clear();
+    postData.Write(std::string_view("a=1&b=2"));
+    const std::vector<RequestCase> cases = {
+        {"direct GET",
+         [](THttpCli& c, const ScriptedServer& s) { c.URL = s.Address("/dir/page.htm"); },
+         [](const ScriptedServer&) {
+             return "GET /dir/page.htm HTTP/1.0\r\n" + DefaultHeaders + "Host: 127.0.0.1\r\n\r\n";
+         },
+         httpGET},
+        {"through a proxy",
+         [](THttpCli& c, const ScriptedServer& s) {
+             c.URL = "http://host.example:81/x?q=1";
+             c.Proxy = "127.0.0.1:" + std::to_string(s.Port());
+         },
+         [](const ScriptedServer&) {
+             return "GET http://host.example:81/x?q=1 HTTP/1.0\r\n" + DefaultHeaders +
+                    "Host: host.example\r\n\r\n";
+         },
+         httpGET},
+        {"proxy port from ProxyPort, proxy credentials",
+         [](THttpCli& c, const ScriptedServer& s) {
+             c.URL = "http://joe:secret@host.example/";
+             c.Proxy = "127.0.0.1";
+             c.ProxyPort = std::to_string(s.Port());
+             c.ProxyUsername = "p";
+             c.ProxyPassword = "q";
+         },
+         [](const ScriptedServer&) {
+             return "GET http://host.example/ HTTP/1.0\r\n" + DefaultHeaders +
+                    "Host: host.example\r\nAuthorization: Basic am9lOnNlY3JldA==\r\n"
+                    "Proxy-Authorization: Basic cDpx\r\n\r\n";
+         },
+         httpGET},
+        {"POST with every optional line",
+         [](THttpCli& c, const ScriptedServer& s) {
+             c.URL = s.Address("/form.cgi");
+             c.Sender = "me@example.com";
+             c.Reference = "http://ref/";
+             c.NoCache = true;
+             c.ModifiedSince = 36526.5;
+             c.Username = "user";
+             c.Password = "pass";
+             c.Cookie = "a=b; c=d";
+             postData.Seek(0);
+             c.PostStream = &postData;
+         },
+         [](const ScriptedServer&) {
+             return std::string(
+                 "POST /form.cgi HTTP/1.0\r\nFrom: me@example.com\r\n"
+                 "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r\n"
+                 "Referer: http://ref/\r\n"
+                 "Content-Type: application/x-www-form-urlencoded\r\n"
+                 "User-Agent: Mozilla/3.0 (compatible)\r\nHost: 127.0.0.1\r\n"
+                 "Pragma: no-cache\r\nContent-Length: 7\r\n"
+                 "If-Modified-Since: Sat, 01 Jan 2000 12:00:00 GMT\r\n"
+                 "Authorization: Basic dXNlcjpwYXNz\r\nCookie: a=b; c=d\r\n\r\n"
+                 "a=1&b=2");
+         },
+         httpPOST},
+        {"HEAD, credentials in the address, spaces and controls encoded",
+         [](THttpCli& c, const ScriptedServer& s) {
+             c.URL = "http://u:p@127.0.0.1:" + std::to_string(s.Port()) + "/a b\x01\x7f" + "c";
+             c.Accept.clear();
+         },
+         [](const ScriptedServer&) {
+             return std::string(
+                 "HEAD /a%20b%01%7Fc HTTP/1.0\r\nUser-Agent: Mozilla/3.0 "
+                 "(compatible)\r\nHost: 127.0.0.1\r\nAuthorization: Basic dTpw\r\n\r\n");
+         },
+         httpHEAD},
+    };
+    for (const auto& tc : cases) {
+        ScriptedServer server(ScriptedServer::Reply(Ok));
+        THttpCli cli;
+        DoneLog done(cli);
+        std::vector<std::string> commands;
+        cli.OnCommand = [&](THttpCli*, const std::string& s) { commands.push_back(s); };
+        tc.setup(cli, server);
+        if (tc.kind == httpPOST)
+            cli.Post();
+        else if (tc.kind == httpHEAD)
+            cli.Head();
+        else
+            cli.Get();
+        ASSERT_EQ(server.Requests().size(), 1u) << tc.name;
+        EXPECT_EQ(server.Requests()[0], tc.expected(server)) << tc.name;
+        EXPECT_EQ(commands.back(), "") << tc.name;
+        PumpUntil([&] { return !done.errors.empty(); });
+        EXPECT_EQ(done.kinds, std::vector<THttpRequest>{tc.kind}) << tc.name;
+    }
+}
+
+TEST(HttpCli, RefusesHeaderValuesWithLineBreaks) {
+    for (const char* bad : {"a\r\nX-Evil: 1", "a\nb", "a\rb"}) {
+        ScriptedServer server(ScriptedServer::Reply(Ok));
+        THttpCli cli;
+        DoneLog done(cli);
+        cli.URL = server.Address("/");
+        cli.Cookie = bad;
+        EXPECT_THROW(cli.Get(), EHttpException);
+        EXPECT_EQ(cli.ReasonPhrase(), "Invalid character in request header");
+        PumpUntil([&] { return !done.errors.empty(); });
+        EXPECT_EQ(done.errors, std::vector<uint16_t>{httperrBadRequest});
+        EXPECT_EQ(server.Connections(), 0);
+    }
+    THttpCli cli;
+    cli.URL = "http://127.0.0.1:80/";
+    cli.Agent = std::string("x\0y", 3);
+    EXPECT_THROW(cli.Get(), EHttpException);
+}
+
+// --- answers -----------------------------------------------------------------
+
+TEST(HttpCli, ResponsesWithoutStatusLineAreKeptByteForByte) {
+    for (const std::string& body :
+         {std::string("<html>Hi\r\nthere\n</html>\r\n"),
+          std::string("plain\rtext\n\nwith: colon\r\n\r\nend"), std::string("H")}) {
+        ScriptedServer server(ScriptedServer::Reply(body));
+        THttpCli cli;
+        TMemoryStream out;
+        cli.ReceiveStream = &out;
+        cli.URL = server.Address("/");
+        cli.Get();
+        EXPECT_EQ(Body(out), body);
+        EXPECT_EQ(cli.ContentType(), "text/html");
+    }
+}
+
+TEST(HttpCli, ReadsStatusHeadersAndBody) {
+    ScriptedServer server(ScriptedServer::Reply(
+        "HTTP/1.1 200 Fine\r\nContent-Type:Text/Plain\r\nContent-Length: 5\r\n"
+        "Set-Cookie: id=7; path=/\r\n\r\nhello"));
+    THttpCli cli;
+    TMemoryStream out;
+    std::vector<std::string> cookies, events;
+    cli.OnCookie = [&](THttpCli*, const std::string& v, bool& accept) {
+        EXPECT_TRUE(accept);
+        cookies.push_back(v);
+    };
+    cli.OnHeaderBegin = [&](THttpCli*) { events.push_back("header begin"); };
+    cli.OnHeaderEnd = [&](THttpCli*) { events.push_back("header end"); };
+    cli.OnDocBegin = [&](THttpCli*) { events.push_back("doc begin"); };
+    cli.OnDocEnd = [&](THttpCli*) { events.push_back("doc end"); };
+    cli.ReceiveStream = &out;
+    cli.URL = server.Address("/dir/search.exe?x=1");
+    cli.Get();
+    EXPECT_EQ(cli.StatusCode(), 200);
+    EXPECT_EQ(cli.ReasonPhrase(), "Fine");
+    EXPECT_EQ(cli.ContentType(), "text/plain");
+    EXPECT_EQ(cli.ContentLength(), 5);
+    EXPECT_EQ(cli.ReceivedBytes(), 5);
+    EXPECT_EQ(cli.DocName(), "search.exe");
+    EXPECT_EQ(Body(out), "hello");
+    EXPECT_EQ(cookies, std::vector<std::string>{"id=7; path=/"});
+    EXPECT_EQ(cli.RcvdHeader().size(), 4u);
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"header begin", "header end", "doc begin", "doc end"}));
+}
+
+TEST(HttpCli, HtmlFromAnExeGetsAnHtmName) {
+    ScriptedServer server(
+        ScriptedServer::Reply("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\nx"));
+    THttpCli cli;
+    cli.URL = server.Address("/cgi/search.EXE?q=1");
+    cli.Get();
+    EXPECT_EQ(cli.DocName(), "search.htm");
+}
+
+struct FailureCase {
+    const char* name;
+    ScriptedServer::Script script;
+    std::vector<uint16_t> errors; // any of these
+    std::string reason;           // contained in the reason phrase
+};
+
+TEST(HttpCli, MisbehavingServersEndInErrors) {
+    const std::vector<FailureCase> cases = {
+        {"header line over 8 KiB",
+         ScriptedServer::Reply("HTTP/1.0 200 OK\r\nX-Long: " + std::string(9000, 'a') + "\r\n\r\n"),
+         {httperrLineTooLong},
+         "HTTP line too long"},
+        {"endless header",
+         [](ScriptedConnection& c) {
+             c.ReadRequest();
+             c.Send("HTTP/1.0 200 OK\r\n");
+             for (int i = 0; i < 20000 && !c.Stopping(); ++i)
+                 c.Send("X-More: yes\r\n");
+         },
+         {httperrHeaderTooLarge},
+         "HTTP header too large"},
+        {"bad status line",
+         ScriptedServer::Reply("HTTP/1.0 2x0 OK\r\n\r\nbody"),
+         {httperrBadStatusLine},
+         "Invalid HTTP status line"},
+        {"length not a number",
+         ScriptedServer::Reply("HTTP/1.0 200 OK\r\nContent-Length: 12abc\r\n\r\nbody"),
+         {httperrBadContentLength},
+         "Invalid Content-Length"},
+        {"length overflowing",
+         ScriptedServer::Reply("HTTP/1.0 200 OK\r\nContent-Length: 99999999999999999999\r\n\r\nb"),
+         {httperrBadContentLength},
+         "Invalid Content-Length"},
+        {"negative length",
+         ScriptedServer::Reply("HTTP/1.0 200 OK\r\nContent-Length: -1\r\n\r\nb"),
+         {httperrBadContentLength},
+         "Invalid Content-Length"},
+        {"short body",
+         ScriptedServer::Reply("HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\n" +
+                               std::string(50, 'x')),
+         {httperrIncomplete},
+         "before the whole document"},
+        {"reset in the middle of the body",
+         [](ScriptedConnection& c) {
+             c.ReadRequest();
+             c.Send("HTTP/1.0 200 OK\r\nContent-Length: 100000\r\n\r\n" + std::string(1000, 'x'));
+             c.Sleep(100);
+             c.Reset();
+         },
+         {WSAECONNRESET, httperrIncomplete},
+         ""},
+        {"closed without an answer",
+         [](ScriptedConnection& c) { c.ReadRequest(); },
+         {httperrIncomplete},
+         "without a response"},
+        {"closed inside the header",
+         ScriptedServer::Reply("HTTP/1.0 200 OK\r\nContent-"),
+         {httperrIncomplete},
+         "before the end of the header"},
+    };
+    for (const auto& tc : cases) {
+        ScriptedServer server(tc.script);
+        THttpCli cli;
+        DoneLog done(cli);
+        TMemoryStream out;
+        cli.ReceiveStream = &out;
+        cli.URL = server.Address("/");
+        try {
+            cli.Get();
+            ADD_FAILURE() << tc.name << ": no exception";
+        } catch (const EHttpException& e) {
+            EXPECT_NE(std::string(e.what()).find(tc.reason), std::string::npos)
+                << tc.name << ": " << e.what();
+            EXPECT_EQ(e.ErrorCode, 404) << tc.name;
+        }
+        PumpUntil([&] { return !done.errors.empty(); });
+        PumpFor(20);
+        ASSERT_EQ(done.errors.size(), 1u) << tc.name;
+        EXPECT_NE(std::find(tc.errors.begin(), tc.errors.end(), done.errors[0]), tc.errors.end())
+            << tc.name << ": error " << done.errors[0];
+        EXPECT_EQ(cli.State(), hsReady);
+    }
+}
+
+TEST(HttpCli, RefusalsRaiseWithTheReasonAndEndAsyncFetchesWithAnError) {
+    ScriptedServer server(ScriptedServer::Reply(
+        "HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\n\r\n<h1>gone</h1>"));
+    THttpCli cli;
+    DoneLog done(cli);
+    TMemoryStream out;
+    cli.ReceiveStream = &out;
+    cli.URL = server.Address("/missing.htm");
+    try {
+        cli.Get();
+        ADD_FAILURE() << "no exception";
+    } catch (const EHttpException& e) {
+        EXPECT_STREQ(e.what(), "Not Found");
+        EXPECT_EQ(e.ErrorCode, 404);
+    }
+    EXPECT_EQ(Body(out), "");
+    cli.GetAsync();
+    PumpUntil([&] { return done.errors.size() == 2; });
+    EXPECT_EQ(done.errors, (std::vector<uint16_t>{404, 404}));
+}
+
+TEST(HttpCli, ASilentServerTimesOut) {
+    ScriptedServer server([](ScriptedConnection& c) {
+        c.ReadRequest();
+        c.WaitForPeerClose(5000);
+    });
+    THttpCli cli;
+    DoneLog done(cli);
+    cli.IdleTimeout = 200;
+    cli.URL = server.Address("/");
+    EXPECT_THROW(cli.Get(), EHttpException);
+    EXPECT_EQ(cli.ReasonPhrase(), "Connection timed out (Error #10060)");
+    PumpUntil([&] { return !done.errors.empty(); });
+    EXPECT_EQ(done.errors, std::vector<uint16_t>{WSAETIMEDOUT});
+}
+
+TEST(HttpCli, ConnectionRefused) {
+    const int port = [] {
+        ScriptedServer gone(ScriptedServer::Reply(""));
+        return gone.Port();
+    }();
+    THttpCli cli;
+    DoneLog done(cli);
+    cli.URL = "http://127.0.0.1:" + std::to_string(port) + "/";
+    EXPECT_THROW(cli.Get(), EHttpException);
+    EXPECT_EQ(cli.StatusCode(), 404);
+    EXPECT_EQ(cli.ReasonPhrase(), "Connection refused (Error #10061)");
+    PumpUntil([&] { return !done.errors.empty(); });
+    EXPECT_EQ(done.errors, std::vector<uint16_t>{WSAECONNREFUSED});
+}
+
+TEST(HttpCli, PortsOutOfRangeAreRefused) {
+    for (const char* url : {"http://127.0.0.1:65536/", "http://127.0.0.1:99999999999/",
+                            "http://127.0.0.1:0/", "http://127.0.0.1:8x/"}) {
+        THttpCli cli;
+        DoneLog done(cli);
+        cli.URL = url;
+        EXPECT_THROW(cli.Get(), EHttpException) << url;
+        EXPECT_NE(cli.ReasonPhrase().find("Invalid port"), std::string::npos) << url;
+        PumpUntil([&] { return !done.errors.empty(); });
+        EXPECT_EQ(done.errors, std::vector<uint16_t>{httperrBadRequest}) << url;
+    }
+}
+
+// --- redirections ------------------------------------------------------------
+
+// Answers "/go?n" with a redirection to target; everything else with its path as the body.
+ScriptedServer::Script Redirector(std::string location) {
+    return [location](ScriptedConnection& c) {
+        const std::string request = c.ReadRequest();
+        const std::string line = request.substr(0, request.find("\r\n"));
+        if (line.find("/go") != std::string::npos)
+            c.Send("HTTP/1.0 302 Found\r\nLocation: " + location + "\r\n\r\nmoved");
+        else
+            c.Send("HTTP/1.0 200 OK\r\n\r\n" + line);
+    };
+}
+
+TEST(HttpCli, FollowsRedirections) {
+    const struct {
+        std::string from, location, line;
+    } rows[] = {
+        {"/go", "/other.htm", "GET /other.htm HTTP/1.0"},
+        {"/dir/go", "other.htm", "GET /dir/other.htm HTTP/1.0"},
+        {"/dir/sub/go", "../up.htm", "GET /dir/up.htm HTTP/1.0"},
+        {"/go", "  /spaced.htm  ", "GET /spaced.htm HTTP/1.0"},
+        {"/dir/go?a=b/c", "x.htm?u=http://y/", "GET /dir/x.htm?u=http://y/ HTTP/1.0"},
+    };
+    for (const auto& r : rows) {
+        ScriptedServer server(Redirector(r.location));
+        THttpCli cli;
+        TMemoryStream out;
+        int moves = 0;
+        cli.OnLocationChange = [&](THttpCli*) { ++moves; };
+        cli.ReceiveStream = &out;
+        cli.URL = server.Address(r.from);
+        cli.Get();
+        EXPECT_EQ(Body(out), r.line) << r.location;
+        EXPECT_EQ(moves, 1);
+        EXPECT_EQ(cli.Location(), server.Address(r.line.substr(4, r.line.size() - 13)));
+    }
+}
+
+TEST(HttpCli, RedirectionsToAnotherServerDropCredentialsAndCookies) {
+    ScriptedServer target(Redirector("unused"));
+    const std::string targetRoot = "http://127.0.0.1:" + std::to_string(target.Port());
+    for (const std::string& location : {targetRoot, targetRoot + "/page.htm"}) {
+        ScriptedServer first(Redirector(location));
+        THttpCli cli;
+        TMemoryStream out;
+        cli.ReceiveStream = &out;
+        cli.URL = "http://user:pw@127.0.0.1:" + std::to_string(first.Port()) + "/go";
+        cli.Cookie = "secret=1";
+        cli.Get();
+        const auto seen = target.Requests();
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back().find("Authorization"), std::string::npos) << seen.back();
+        EXPECT_EQ(seen.back().find("Cookie"), std::string::npos) << seen.back();
+        EXPECT_EQ(Body(out), location == targetRoot ? "GET / HTTP/1.0" : "GET /page.htm HTTP/1.0");
+        EXPECT_NE(first.Requests()[0].find("Cookie: secret=1"), std::string::npos);
+    }
+    // The same server keeps them.
+    ScriptedServer same(Redirector("/next.htm"));
+    THttpCli cli;
+    cli.URL = "http://user:pw@127.0.0.1:" + std::to_string(same.Port()) + "/go";
+    cli.Cookie = "secret=1";
+    cli.Get();
+    ASSERT_EQ(same.Requests().size(), 2u);
+    EXPECT_NE(same.Requests()[1].find("Authorization: Basic dXNlcjpwdw=="), std::string::npos);
+    EXPECT_NE(same.Requests()[1].find("Cookie: secret=1"), std::string::npos);
+}
+
+TEST(HttpCli, ARedirectedPostBecomesAGet) {
+    ScriptedServer server(Redirector("/answer.htm"));
+    THttpCli cli;
+    TMemoryStream post, out;
+    post.Write(std::string_view("q=1"));
+    post.Seek(0);
+    cli.PostStream = &post;
+    cli.ReceiveStream = &out;
+    cli.URL = server.Address("/go");
+    cli.Post();
+    EXPECT_EQ(Body(out), "GET /answer.htm HTTP/1.0");
+    ASSERT_EQ(server.Requests().size(), 2u);
+    EXPECT_EQ(server.Requests()[1].find("Content-Length"), std::string::npos);
+}
+
+TEST(HttpCli, RedirectionsThatCannotBeFollowedFail) {
+    const struct {
+        std::string location;
+        uint16_t error;
+        std::string reason;
+        int requests;
+    } rows[] = {
+        {"/go", httperrTooManyRedirects, "Too many redirections", THttpCli::MaxRedirections + 1},
+        {"https://127.0.0.1/", httperrUnsupportedProtocol, "Unsupported protocol", 1},
+        {"ftp://127.0.0.1/x", httperrUnsupportedProtocol, "Unsupported protocol", 1},
+        {"http://127.0.0.1:70000/", httperrBadRequest, "Invalid port: 70000", 1},
+    };
+    for (const auto& r : rows) {
+        ScriptedServer server(Redirector(r.location));
+        THttpCli cli;
+        DoneLog done(cli);
+        cli.URL = server.Address("/go");
+        EXPECT_THROW(cli.Get(), EHttpException) << r.location;
+        EXPECT_EQ(cli.ReasonPhrase(), r.reason);
+        EXPECT_EQ(static_cast<int>(server.Requests().size()), r.requests);
+        PumpUntil([&] { return !done.errors.empty(); });
+        EXPECT_EQ(done.errors, std::vector<uint16_t>{r.error}) << r.location;
+    }
+}
+
+// --- name look-up ------------------------------------------------------------
+
+class FakeResolver {
+public:
+    explicit FakeResolver(int delayMs = 0) {
+        SetHostResolver([delayMs](const std::string& name) {
+            if (delayMs) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            LookupResult r;
+            if (name == "site.test")
+                r.addresses = {"127.0.0.1"};
+            else
+                r.error = WSAHOST_NOT_FOUND;
+            return r;
+        });
+    }
+    ~FakeResolver() { SetHostResolver(nullptr); }
+};
+
+TEST(HttpCli, NamesAreLookedUpAndFailuresReported) {
+    FakeResolver resolver;
+    ScriptedServer server(ScriptedServer::Reply(Ok));
+    THttpCli cli;
+    DoneLog done(cli);
+    cli.URL = "http://site.test:" + std::to_string(server.Port()) + "/a.htm";
+    cli.Get();
+    EXPECT_NE(server.Requests().at(0).find("Host: site.test\r\n"), std::string::npos);
+    cli.URL = "http://nowhere.test/";
+    EXPECT_THROW(cli.Get(), EHttpException);
+    EXPECT_EQ(cli.ReasonPhrase(), "can't resolve hostname to IP address");
+    PumpUntil([&] { return done.errors.size() == 2; });
+    EXPECT_EQ(done.errors, (std::vector<uint16_t>{0, WSAHOST_NOT_FOUND}));
+}
+
+// --- abort -------------------------------------------------------------------
+
+TEST(HttpCli, AbortDuringLookUpEndsOnceAndNeverConnects) {
+    FakeResolver resolver(150);
+    ScriptedServer server(ScriptedServer::Reply(Ok));
+    THttpCli cli;
+    DoneLog done(cli);
+    cli.URL = "http://site.test:" + std::to_string(server.Port()) + "/";
+    cli.GetAsync();
+    EXPECT_EQ(cli.State(), hsResolving);
+    cli.Abort();
+    EXPECT_EQ(cli.State(), hsReady);
+    EXPECT_EQ(cli.ReasonPhrase(), "Connection aborted on request");
+    PumpFor(400);
+    EXPECT_EQ(done.errors, std::vector<uint16_t>{httperrAborted});
+    EXPECT_EQ(server.Connections(), 0);
+}
+
+TEST(HttpCli, AbortOfASlowDripLeavesTheClientReusable) {
+    ScriptedServer drip([](ScriptedConnection& c) {
+        c.ReadRequest();
+        c.Send("HTTP/1.0 200 OK\r\n\r\n");
+        for (int i = 0; i < 200 && !c.Stopping(); ++i) {
+            c.Send("x");
+            c.Sleep(20);
+        }
+    });
+    ScriptedServer good(ScriptedServer::Reply(Ok));
+    THttpCli cli;
+    DoneLog done(cli);
+    int chunks = 0;
+    cli.OnDocData = [&](THttpCli*, const char*, int) { ++chunks; };
+    cli.URL = drip.Address("/");
+    cli.GetAsync();
+    ASSERT_TRUE(PumpUntil([&] { return chunks >= 3; }));
+    cli.Abort();
+    EXPECT_EQ(cli.State(), hsReady);
+    TMemoryStream out;
+    cli.ReceiveStream = &out;
+    cli.URL = good.Address("/");
+    cli.Get();
+    EXPECT_EQ(Body(out), "ok");
+    PumpUntil([&] { return done.errors.size() == 2; });
+    PumpFor(50);
+    EXPECT_EQ(done.errors, (std::vector<uint16_t>{httperrAborted, 0}));
+}
+
+TEST(HttpCli, AbortInEveryStateEndsEachRequestOnce) {
+    ScriptedServer server([](ScriptedConnection& c) {
+        c.ReadRequest();
+        c.Send("HTTP/1.0 200 OK\r\nContent-Length: 4\r\n");
+        c.Sleep(30);
+        c.Send("\r\nbo");
+        c.Sleep(30);
+        c.Send("dy");
+    });
+    for (THttpCliState at : {hsConnecting, hsAwaitingHeader, hsReceivingBody, hsReady}) {
+        THttpCli cli;
+        DoneLog done(cli);
+        bool aborted = false;
+        cli.OnStateChange = [&](THttpCli* c) {
+            if (c->State() == at && !aborted) {
+                aborted = true;
+                PostTask([c] { c->Abort(); });
+            }
+        };
+        cli.URL = server.Address("/");
+        cli.GetAsync();
+        PumpUntil([&] { return !done.errors.empty(); });
+        PumpFor(100);
+        EXPECT_EQ(done.errors.size(), 1u) << at;
+        EXPECT_EQ(cli.State(), hsReady);
+    }
+}
+
+TEST(HttpCli, BusyAndNothingToPost) {
+    THttpCli cli;
+    try {
+        cli.Post();
+        ADD_FAILURE();
+    } catch (const EHttpException& e) {
+        EXPECT_STREQ(e.what(), "HTTP component has nothing to post");
+        EXPECT_EQ(e.ErrorCode, httperrNoData);
+    }
+    ScriptedServer server(ScriptedServer::Reply(Ok));
+    cli.URL = server.Address("/");
+    cli.GetAsync();
+    try {
+        cli.GetAsync();
+        ADD_FAILURE();
+    } catch (const EHttpException& e) {
+        EXPECT_STREQ(e.what(), "HTTP component is busy");
+        EXPECT_EQ(e.ErrorCode, httperrBusy);
+    }
+    PumpUntil([&] { return cli.State() == hsReady; });
+}
+
+TEST(HttpCli, TenFetchesAtOnceEachFreedInItsOwnRequestDone) {
+    ScriptedServer server([](ScriptedConnection& c) {
+        const std::string request = c.ReadRequest();
+        c.Sleep(10);
+        c.Send("HTTP/1.0 200 OK\r\n\r\n" + request.substr(0, request.find(' ', 4)));
+    });
+    std::vector<std::unique_ptr<THttpCli>> clients(10);
+    std::vector<std::unique_ptr<TMemoryStream>> bodies(10);
+    std::vector<std::string> results(10);
+    int finished = 0;
+    for (size_t i = 0; i < clients.size(); ++i) {
+        clients[i] = std::make_unique<THttpCli>();
+        bodies[i] = std::make_unique<TMemoryStream>();
+        clients[i]->ReceiveStream = bodies[i].get();
+        clients[i]->URL = server.Address("/image" + std::to_string(i) + ".gif");
+        clients[i]->OnRequestDone = [&, i](THttpCli*, THttpRequest, uint16_t error) {
+            EXPECT_EQ(error, 0);
+            results[i] = bodies[i]->Bytes();
+            clients[i].reset();
+            ++finished;
+        };
+        clients[i]->GetAsync();
+    }
+    ASSERT_TRUE(PumpUntil([&] { return finished == 10; }));
+    for (size_t i = 0; i < results.size(); ++i)
+        EXPECT_EQ(results[i], "GET /image" + std::to_string(i) + ".gif");
+}
+
+} // namespace
+} // namespace lumo

@@ -1,4 +1,4 @@
-#include "net/http_cli.h"
+#include "net/http_client.h"
 #include "net/http_response_reader.h"
 #include "platform/name_lookup.h"
 #include "platform/socket_api.h"
@@ -31,8 +31,8 @@ const std::string Ok = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\nok";
 
 // Counts the ends of the client's requests.
 struct DoneLog {
-    explicit DoneLog(THttpCli& cli) {
-        cli.OnRequestDone = [this](THttpCli*, THttpRequest rq, uint16_t error) {
+    explicit DoneLog(THttpClient& cli) {
+        cli.OnRequestDone = [this](THttpClient*, THttpRequest rq, uint16_t error) {
             kinds.push_back(rq);
             errors.push_back(error);
         };
@@ -47,7 +47,7 @@ std::string Body(const TMemoryStream& s) {
 
 // --- pure pieces -----------------------------------------------------------
 
-TEST(HttpCli, Base64OfCredentials) {
+TEST(HttpClient, Base64OfCredentials) {
     const struct {
         std::string in, out;
     } rows[] = {{"", ""},
@@ -61,7 +61,7 @@ TEST(HttpCli, Base64OfCredentials) {
         EXPECT_EQ(Base64Encode(r.in), r.out) << r.in;
 }
 
-TEST(HttpCli, DatesOfIfModifiedSince) {
+TEST(HttpClient, DatesOfIfModifiedSince) {
     const struct {
         double date;
         std::string text;
@@ -164,24 +164,24 @@ std::string HostLine(const ScriptedServer& s) {
 
 struct RequestCase {
     const char* name;
-    std::function<void(THttpCli&, const ScriptedServer&)> setup;
+    std::function<void(THttpClient&, const ScriptedServer&)> setup;
     std::function<std::string(const ScriptedServer&)> expected;
     THttpRequest kind;
 };
 
-TEST(HttpCli, SendsExactlyTheseRequests) {
+TEST(HttpClient, SendsExactlyTheseRequests) {
     static TMemoryStream postData;
     postData.Clear();
     postData.Write(std::string_view("a=1&b=2"));
     const std::vector<RequestCase> cases = {
         {"direct GET",
-         [](THttpCli& c, const ScriptedServer& s) { c.URL = s.Address("/dir/page.htm"); },
+         [](THttpClient& c, const ScriptedServer& s) { c.URL = s.Address("/dir/page.htm"); },
          [](const ScriptedServer& s) {
              return "GET /dir/page.htm HTTP/1.0\r\n" + DefaultHeaders + HostLine(s);
          },
          httpGET},
         {"a query without a path, and a fragment",
-         [](THttpCli& c, const ScriptedServer& s) {
+         [](THttpClient& c, const ScriptedServer& s) {
              c.URL = "http://127.0.0.1:" + std::to_string(s.Port()) + "?q=a@b#part";
          },
          [](const ScriptedServer& s) {
@@ -189,7 +189,7 @@ TEST(HttpCli, SendsExactlyTheseRequests) {
          },
          httpGET},
         {"through a proxy",
-         [](THttpCli& c, const ScriptedServer& s) {
+         [](THttpClient& c, const ScriptedServer& s) {
              c.URL = "http://host.example:81/x?q=1#f";
              c.Proxy = "127.0.0.1:" + std::to_string(s.Port());
          },
@@ -199,7 +199,7 @@ TEST(HttpCli, SendsExactlyTheseRequests) {
          },
          httpGET},
         {"proxy port from ProxyPort, proxy credentials",
-         [](THttpCli& c, const ScriptedServer& s) {
+         [](THttpClient& c, const ScriptedServer& s) {
              c.URL = "http://joe:secret@host.example/";
              c.Proxy = "127.0.0.1";
              c.ProxyPort = std::to_string(s.Port());
@@ -213,7 +213,7 @@ TEST(HttpCli, SendsExactlyTheseRequests) {
          },
          httpGET},
         {"POST with every optional line",
-         [](THttpCli& c, const ScriptedServer& s) {
+         [](THttpClient& c, const ScriptedServer& s) {
              c.URL = s.Address("/form.cgi");
              c.Sender = "me@example.com";
              c.Reference = "http://ref/";
@@ -241,7 +241,7 @@ TEST(HttpCli, SendsExactlyTheseRequests) {
          },
          httpPOST},
         {"HEAD, credentials in the address, spaces and controls encoded",
-         [](THttpCli& c, const ScriptedServer& s) {
+         [](THttpClient& c, const ScriptedServer& s) {
              c.URL = "http://u:p@127.0.0.1:" + std::to_string(s.Port()) + "/a b\x01\x7f" + "c";
              c.Accept.clear();
          },
@@ -254,10 +254,10 @@ TEST(HttpCli, SendsExactlyTheseRequests) {
     };
     for (const auto& tc : cases) {
         ScriptedServer server(ScriptedServer::Reply(Ok));
-        THttpCli cli;
+        THttpClient cli;
         DoneLog done(cli);
         std::vector<std::string> commands;
-        cli.OnCommand = [&](THttpCli*, const std::string& s) { commands.push_back(s); };
+        cli.OnCommand = [&](THttpClient*, const std::string& s) { commands.push_back(s); };
         tc.setup(cli, server);
         if (tc.kind == httpPOST)
             cli.Post();
@@ -273,10 +273,10 @@ TEST(HttpCli, SendsExactlyTheseRequests) {
     }
 }
 
-TEST(HttpCli, RefusesHeaderValuesWithLineBreaks) {
+TEST(HttpClient, RefusesHeaderValuesWithLineBreaks) {
     for (const char* bad : {"a\r\nX-Evil: 1", "a\nb", "a\rb"}) {
         ScriptedServer server(ScriptedServer::Reply(Ok));
-        THttpCli cli;
+        THttpClient cli;
         DoneLog done(cli);
         cli.URL = server.Address("/");
         cli.Cookie = bad;
@@ -286,7 +286,7 @@ TEST(HttpCli, RefusesHeaderValuesWithLineBreaks) {
         EXPECT_EQ(done.errors, std::vector<uint16_t>{httperrBadRequest});
         EXPECT_EQ(server.Connections(), 0);
     }
-    THttpCli cli;
+    THttpClient cli;
     cli.URL = "http://127.0.0.1:80/";
     cli.Agent = std::string("x\0y", 3);
     EXPECT_THROW(cli.Get(), EHttpException);
@@ -294,12 +294,12 @@ TEST(HttpCli, RefusesHeaderValuesWithLineBreaks) {
 
 // --- answers -----------------------------------------------------------------
 
-TEST(HttpCli, ResponsesWithoutStatusLineAreKeptByteForByte) {
+TEST(HttpClient, ResponsesWithoutStatusLineAreKeptByteForByte) {
     for (const std::string& body :
          {std::string("<html>Hi\r\nthere\n</html>\r\n"),
           std::string("plain\rtext\n\nwith: colon\r\n\r\nend"), std::string("H")}) {
         ScriptedServer server(ScriptedServer::Reply(body));
-        THttpCli cli;
+        THttpClient cli;
         TMemoryStream out;
         cli.ReceiveStream = &out;
         cli.URL = server.Address("/");
@@ -309,21 +309,21 @@ TEST(HttpCli, ResponsesWithoutStatusLineAreKeptByteForByte) {
     }
 }
 
-TEST(HttpCli, ReadsStatusHeadersAndBody) {
+TEST(HttpClient, ReadsStatusHeadersAndBody) {
     ScriptedServer server(ScriptedServer::Reply(
         "HTTP/1.1 200 Fine\r\nContent-Type:Text/Plain\r\nContent-Length: 5\r\n"
         "Set-Cookie: id=7; path=/\r\n\r\nhello"));
-    THttpCli cli;
+    THttpClient cli;
     TMemoryStream out;
     std::vector<std::string> cookies, events;
-    cli.OnCookie = [&](THttpCli*, const std::string& v, bool& accept) {
+    cli.OnCookie = [&](THttpClient*, const std::string& v, bool& accept) {
         EXPECT_TRUE(accept);
         cookies.push_back(v);
     };
-    cli.OnHeaderBegin = [&](THttpCli*) { events.push_back("header begin"); };
-    cli.OnHeaderEnd = [&](THttpCli* c) { events.push_back("header end: " + c->LastLine()); };
-    cli.OnDocBegin = [&](THttpCli*) { events.push_back("doc begin"); };
-    cli.OnDocEnd = [&](THttpCli*) { events.push_back("doc end"); };
+    cli.OnHeaderBegin = [&](THttpClient*) { events.push_back("header begin"); };
+    cli.OnHeaderEnd = [&](THttpClient* c) { events.push_back("header end: " + c->LastLine()); };
+    cli.OnDocBegin = [&](THttpClient*) { events.push_back("doc begin"); };
+    cli.OnDocEnd = [&](THttpClient*) { events.push_back("doc end"); };
     cli.ReceiveStream = &out;
     cli.URL = server.Address("/dir/search.exe?x=1");
     cli.Get();
@@ -356,7 +356,7 @@ struct FailureCase {
     std::string reason;           // contained in the reason phrase
 };
 
-TEST(HttpCli, MisbehavingServersEndInErrors) {
+TEST(HttpClient, MisbehavingServersEndInErrors) {
     const std::vector<FailureCase> cases = {
         {"header line over 8 KiB",
          ScriptedServer::Reply("HTTP/1.0 200 OK\r\nX-Long: " + std::string(9000, 'a') + "\r\n\r\n"),
@@ -424,7 +424,7 @@ TEST(HttpCli, MisbehavingServersEndInErrors) {
     };
     for (const auto& tc : cases) {
         ScriptedServer server(tc.script);
-        THttpCli cli;
+        THttpClient cli;
         DoneLog done(cli);
         TMemoryStream out;
         cli.ReceiveStream = &out;
@@ -447,10 +447,10 @@ TEST(HttpCli, MisbehavingServersEndInErrors) {
     }
 }
 
-TEST(HttpCli, RefusalsRaiseWithTheReasonAndEndAsyncFetchesWithAnError) {
+TEST(HttpClient, RefusalsRaiseWithTheReasonAndEndAsyncFetchesWithAnError) {
     ScriptedServer server(ScriptedServer::Reply(
         "HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\n\r\n<h1>gone</h1>"));
-    THttpCli cli;
+    THttpClient cli;
     DoneLog done(cli);
     TMemoryStream out;
     cli.ReceiveStream = &out;
@@ -468,7 +468,7 @@ TEST(HttpCli, RefusalsRaiseWithTheReasonAndEndAsyncFetchesWithAnError) {
     EXPECT_EQ(done.errors, (std::vector<uint16_t>{404, 404}));
 }
 
-TEST(HttpCli, AddressesThatCannotBeReachedFail) {
+TEST(HttpClient, AddressesThatCannotBeReachedFail) {
     const int closed = [] {
         ScriptedServer gone(ScriptedServer::Reply(""));
         return gone.Port();
@@ -486,7 +486,7 @@ TEST(HttpCli, AddressesThatCannotBeReachedFail) {
         {"http://127.0.0.1:8x/", "Invalid port", httperrBadRequest},
     };
     for (const auto& row : rows) {
-        THttpCli cli;
+        THttpClient cli;
         DoneLog done(cli);
         cli.URL = row.url;
         EXPECT_THROW(cli.Get(), EHttpException) << row.url;
@@ -511,7 +511,7 @@ ScriptedServer::Script Redirector(std::string location) {
     };
 }
 
-TEST(HttpCli, FollowsRedirections) {
+TEST(HttpClient, FollowsRedirections) {
     const struct {
         std::string from, location, line;
     } rows[] = {
@@ -523,10 +523,10 @@ TEST(HttpCli, FollowsRedirections) {
     };
     for (const auto& r : rows) {
         ScriptedServer server(Redirector(r.location));
-        THttpCli cli;
+        THttpClient cli;
         TMemoryStream out;
         int moves = 0;
-        cli.OnLocationChange = [&](THttpCli*) { ++moves; };
+        cli.OnLocationChange = [&](THttpClient*) { ++moves; };
         cli.ReceiveStream = &out;
         cli.URL = server.Address(r.from);
         cli.Get();
@@ -536,12 +536,12 @@ TEST(HttpCli, FollowsRedirections) {
     }
 }
 
-TEST(HttpCli, RedirectionsToAnotherServerDropCredentialsAndCookies) {
+TEST(HttpClient, RedirectionsToAnotherServerDropCredentialsAndCookies) {
     ScriptedServer target(Redirector("unused"));
     const std::string targetRoot = "http://127.0.0.1:" + std::to_string(target.Port());
     for (const std::string& location : {targetRoot, targetRoot + "/page.htm"}) {
         ScriptedServer first(Redirector(location));
-        THttpCli cli;
+        THttpClient cli;
         TMemoryStream out;
         cli.ReceiveStream = &out;
         cli.URL = "http://user:pw@127.0.0.1:" + std::to_string(first.Port()) + "/go";
@@ -556,7 +556,7 @@ TEST(HttpCli, RedirectionsToAnotherServerDropCredentialsAndCookies) {
     }
     // The same server keeps them.
     ScriptedServer same(Redirector("/next.htm"));
-    THttpCli cli;
+    THttpClient cli;
     cli.URL = "http://user:pw@127.0.0.1:" + std::to_string(same.Port()) + "/go";
     cli.Cookie = "secret=1";
     cli.Get();
@@ -565,9 +565,9 @@ TEST(HttpCli, RedirectionsToAnotherServerDropCredentialsAndCookies) {
     EXPECT_NE(same.Requests()[1].find("Cookie: secret=1"), std::string::npos);
 }
 
-TEST(HttpCli, ARedirectedPostBecomesAGet) {
+TEST(HttpClient, ARedirectedPostBecomesAGet) {
     ScriptedServer server(Redirector("/answer.htm"));
-    THttpCli cli;
+    THttpClient cli;
     TMemoryStream post, out;
     post.Write(std::string_view("q=1"));
     post.Seek(0);
@@ -580,14 +580,14 @@ TEST(HttpCli, ARedirectedPostBecomesAGet) {
     EXPECT_EQ(server.Requests()[1].find("Content-Length"), std::string::npos);
 }
 
-TEST(HttpCli, RedirectionsThatCannotBeFollowedFail) {
+TEST(HttpClient, RedirectionsThatCannotBeFollowedFail) {
     const struct {
         std::string location;
         uint16_t error;
         std::string reason;
         int requests;
     } rows[] = {
-        {"/go", httperrTooManyRedirects, "Too many redirections", THttpCli::MaxRedirections + 1},
+        {"/go", httperrTooManyRedirects, "Too many redirections", THttpClient::MaxRedirections + 1},
         {"https://127.0.0.1/", httperrUnsupportedProtocol, "Unsupported protocol", 1},
         {"ftp://127.0.0.1/x", httperrUnsupportedProtocol, "Unsupported protocol", 1},
         {"http://127.0.0.1:70000/", httperrBadRequest, "Invalid port: 70000", 1},
@@ -596,7 +596,7 @@ TEST(HttpCli, RedirectionsThatCannotBeFollowedFail) {
     };
     for (const auto& r : rows) {
         ScriptedServer server(Redirector(r.location));
-        THttpCli cli;
+        THttpClient cli;
         DoneLog done(cli);
         cli.URL = server.Address("/go");
         EXPECT_THROW(cli.Get(), EHttpException) << r.location;
@@ -625,10 +625,10 @@ public:
     ~FakeResolver() { SetHostResolver(nullptr); }
 };
 
-TEST(HttpCli, NamesAreLookedUpAndFailuresReported) {
+TEST(HttpClient, NamesAreLookedUpAndFailuresReported) {
     FakeResolver resolver;
     ScriptedServer server(ScriptedServer::Reply(Ok));
-    THttpCli cli;
+    THttpClient cli;
     DoneLog done(cli);
     cli.URL = "http://site.test:" + std::to_string(server.Port()) + "/a.htm";
     cli.Get();
@@ -644,10 +644,10 @@ TEST(HttpCli, NamesAreLookedUpAndFailuresReported) {
 
 // --- abort -------------------------------------------------------------------
 
-TEST(HttpCli, AbortDuringLookUpEndsOnceAndNeverConnects) {
+TEST(HttpClient, AbortDuringLookUpEndsOnceAndNeverConnects) {
     FakeResolver resolver(150);
     ScriptedServer server(ScriptedServer::Reply(Ok));
-    THttpCli cli;
+    THttpClient cli;
     DoneLog done(cli);
     cli.URL = "http://site.test:" + std::to_string(server.Port()) + "/";
     cli.GetAsync();
@@ -660,12 +660,12 @@ TEST(HttpCli, AbortDuringLookUpEndsOnceAndNeverConnects) {
     EXPECT_EQ(server.Connections(), 0);
 }
 
-TEST(HttpCli, AbortAfterARedirectionNeverReconnects) {
+TEST(HttpClient, AbortAfterARedirectionNeverReconnects) {
     ScriptedServer server(Redirector("/next.htm"));
-    THttpCli cli;
+    THttpClient cli;
     DoneLog done(cli);
     // Queued before the client posts its reconnection, so that message is stale when it arrives.
-    cli.OnLocationChange = [](THttpCli* c) { PostTask([c] { c->Abort(); }); };
+    cli.OnLocationChange = [](THttpClient* c) { PostTask([c] { c->Abort(); }); };
     cli.URL = server.Address("/go");
     cli.GetAsync();
     ASSERT_TRUE(PumpUntil([&] { return !done.errors.empty(); }));
@@ -675,7 +675,7 @@ TEST(HttpCli, AbortAfterARedirectionNeverReconnects) {
     EXPECT_EQ(cli.State(), hsReady);
 }
 
-TEST(HttpCli, AbortOfASlowDripLeavesTheClientReusable) {
+TEST(HttpClient, AbortOfASlowDripLeavesTheClientReusable) {
     ScriptedServer drip([](ScriptedConnection& c) {
         c.ReadRequest();
         c.Send("HTTP/1.0 200 OK\r\n\r\n");
@@ -685,10 +685,10 @@ TEST(HttpCli, AbortOfASlowDripLeavesTheClientReusable) {
         }
     });
     ScriptedServer good(ScriptedServer::Reply(Ok));
-    THttpCli cli;
+    THttpClient cli;
     DoneLog done(cli);
     int chunks = 0;
-    cli.OnDocData = [&](THttpCli*, const char*, int) { ++chunks; };
+    cli.OnDocData = [&](THttpClient*, const char*, int) { ++chunks; };
     cli.URL = drip.Address("/");
     cli.GetAsync();
     ASSERT_TRUE(PumpUntil([&] { return chunks >= 3; }));
@@ -704,7 +704,7 @@ TEST(HttpCli, AbortOfASlowDripLeavesTheClientReusable) {
     EXPECT_EQ(done.errors, (std::vector<uint16_t>{httperrAborted, 0}));
 }
 
-TEST(HttpCli, AbortInEveryStateEndsEachRequestOnce) {
+TEST(HttpClient, AbortInEveryStateEndsEachRequestOnce) {
     ScriptedServer server([](ScriptedConnection& c) {
         c.ReadRequest();
         c.Send("HTTP/1.0 200 OK\r\nContent-Length: 4\r\n");
@@ -713,11 +713,11 @@ TEST(HttpCli, AbortInEveryStateEndsEachRequestOnce) {
         c.Sleep(30);
         c.Send("dy");
     });
-    for (THttpCliState at : {hsConnecting, hsAwaitingHeader, hsReceivingBody, hsReady}) {
-        THttpCli cli;
+    for (THttpClientState at : {hsConnecting, hsAwaitingHeader, hsReceivingBody, hsReady}) {
+        THttpClient cli;
         DoneLog done(cli);
         bool aborted = false;
-        cli.OnStateChange = [&](THttpCli* c) {
+        cli.OnStateChange = [&](THttpClient* c) {
             if (c->State() == at && !aborted) {
                 aborted = true;
                 PostTask([c] { c->Abort(); });
@@ -732,8 +732,8 @@ TEST(HttpCli, AbortInEveryStateEndsEachRequestOnce) {
     }
 }
 
-TEST(HttpCli, BusyAndNothingToPost) {
-    THttpCli cli;
+TEST(HttpClient, BusyAndNothingToPost) {
+    THttpClient cli;
     try {
         cli.Post();
         ADD_FAILURE();
@@ -754,22 +754,22 @@ TEST(HttpCli, BusyAndNothingToPost) {
     PumpUntil([&] { return cli.State() == hsReady; });
 }
 
-TEST(HttpCli, TenFetchesAtOnceEachFreedInItsOwnRequestDone) {
+TEST(HttpClient, TenFetchesAtOnceEachFreedInItsOwnRequestDone) {
     ScriptedServer server([](ScriptedConnection& c) {
         const std::string request = c.ReadRequest();
         c.Sleep(10);
         c.Send("HTTP/1.0 200 OK\r\n\r\n" + request.substr(0, request.find(' ', 4)));
     });
-    std::vector<std::unique_ptr<THttpCli>> clients(10);
+    std::vector<std::unique_ptr<THttpClient>> clients(10);
     std::vector<std::unique_ptr<TMemoryStream>> bodies(10);
     std::vector<std::string> results(10);
     int finished = 0;
     for (size_t i = 0; i < clients.size(); ++i) {
-        clients[i] = std::make_unique<THttpCli>();
+        clients[i] = std::make_unique<THttpClient>();
         bodies[i] = std::make_unique<TMemoryStream>();
         clients[i]->ReceiveStream = bodies[i].get();
         clients[i]->URL = server.Address("/image" + std::to_string(i) + ".gif");
-        clients[i]->OnRequestDone = [&, i](THttpCli*, THttpRequest, uint16_t error) {
+        clients[i]->OnRequestDone = [&, i](THttpClient*, THttpRequest, uint16_t error) {
             EXPECT_EQ(error, 0);
             results[i] = bodies[i]->Bytes();
             clients[i].reset();
